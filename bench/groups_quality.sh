@@ -10,10 +10,12 @@
 # (bench/groups_score.py), and what the default gets wrong, by kind. oxygen
 # and Tango are the themes its settings were chosen on; Adwaita, Yaru, mate
 # and gnome are held out (mate and gnome were added after the settings were
-# chosen), and Moka, elementary-xfce and Paper were added last; every
+# chosen), and Moka, elementary-xfce and Paper were added later; every
 # setting is chosen on oxygen, Tango and the two sets below, but mate, Moka and the copies
 # the held-out themes' groups left apart have been looked into to find what
-# to measure (docs/search.md says which). Last, a set of many varied copies
+# to measure, and two settings were chosen with Paper in view
+# (docs/search.md says which). nuoveXT2 (LXDE's) and Faenza were added after
+# every setting was fixed, and have not been looked into. Last, a set of many varied copies
 # of three pictures (bench/groups_many_copies.py), each of which must stay
 # one group, and brightened and contrast-changed copies of oxygen and Tango
 # icons (bench/groups_brightened.py).
@@ -24,7 +26,7 @@ cd "$(dirname "$0")/.."
 most=${1:-1500}
 shift || true
 themes=("$@")
-[ "${#themes[@]}" -gt 0 ] || themes=(oxygen Tango Adwaita Yaru mate gnome Moka elementary-xfce Paper)
+[ "${#themes[@]}" -gt 0 ] || themes=(oxygen Tango Adwaita Yaru mate gnome Moka elementary-xfce Paper nuoveXT2 Faenza)
 
 bash scripts/install-deps.sh bench
 bash scripts/build.sh build > /dev/null

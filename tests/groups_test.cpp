@@ -304,7 +304,7 @@ TEST(GroupRows, SiblingsAFaintEmblemApartDoNotJoinThroughAThirdPicture) {
   EXPECT_EQ(GroupRows(looks.size(), none, looks, nearest, kLooseGroups, 1), std::vector<std::size_t>(18, 1));
 }
 
-// A recompressed copy whose grey map stays within 2 levels of its original's
+// A recompressed copy whose grey map stays within 4 levels of its original's
 // but whose signature flipped 16 bits that are not steady joins it; a
 // picture whose cells moved further is weighed by all its bits, and stays
 // apart.
@@ -316,8 +316,9 @@ TEST(GroupRows, BitsThatAreNotSteadyCountOnlyWhereAGreyCellMovedFurther) {
     look.steady = ~std::uint64_t{0xffffff};
   }
   looks[2]->signature ^= 0xffff;
+  for (std::uint8_t& cell : looks[2]->grey) cell += 4;
   looks[3]->signature ^= 0xff00ff;
-  for (std::uint8_t& cell : looks[3]->grey) cell += 3;
+  for (std::uint8_t& cell : looks[3]->grey) cell -= 5;
   const auto nearest = AllNear(looks.size());
   EXPECT_EQ(GroupRows(looks.size(), none, looks, nearest, kDefaultGroups, 1),
             (std::vector<std::size_t>{1, 1, 1, 2}));
@@ -378,10 +379,12 @@ TEST(GroupRows, AnArtworkDrawnAtOtherSizesJoinsWhereItsSiblingsShareTheirs) {
 // picture scaled, so it keeps the icon from no drawing at 32 px, and the
 // drawing, all of whose cells moved from the copy's, joins. Another icon's
 // series sibling at 32 px, one cell far from that icon's copy and 40 a
-// little (too many to part as siblings within a group), does not.
+// little (too many to part as siblings within a group), does not. A third
+// icon's drawing, two cells far from its copy's at opposite corners and
+// 48 a little, was drawn anew, not from one source: it joins.
 TEST(GroupRows, CopiesAtASizeDoNotKeepAnIconFromItsDrawingThere) {
   const auto none = [](std::size_t) { return false; };
-  const std::uint64_t a = 0x0123456789abcdef, b = a ^ 0xffff0000ffff0000;
+  const std::uint64_t a = 0x0123456789abcdef, b = a ^ 0xffff0000ffff0000, c = a ^ 0xffff0000ffff;
   struct Icon {
     std::uint64_t signature;
     std::uint32_t side;
@@ -389,7 +392,8 @@ TEST(GroupRows, CopiesAtASizeDoNotKeepAnIconFromItsDrawingThere) {
   };
   const std::vector<Icon> icons = {
       {a, 64, 0}, {a ^ 0x7000000, 32, 0}, {a ^ 0x3ff, 32, 3},    // 0-2: A, its copy, its drawing
-      {b, 64, 0}, {b ^ 0x7000000, 32, 0}, {b ^ 0x3ff, 32, -40}};  // 3-5: B, its copy, a sibling
+      {b, 64, 0}, {b ^ 0x7000000, 32, 0}, {b ^ 0x3ff, 32, -40},   // 3-5: B, its copy, a sibling
+      {c, 64, 0}, {c ^ 0x7000000, 32, 0}, {c ^ 0x3ff, 32, 0}};    // 6-8: C, its copy, its drawing
   std::vector<std::optional<IconLook>> looks(icons.size());
   for (std::size_t row = 0; row < icons.size(); ++row) {
     IconLook& look = looks[row].emplace(SeriesLook(0, 1));
@@ -402,10 +406,13 @@ TEST(GroupRows, CopiesAtASizeDoNotKeepAnIconFromItsDrawingThere) {
       for (std::size_t c = 100; c < 140; ++c) look.detail[c] += 2;
     }
   }
-  const auto nearest =
-      NearestOfPairs({{{0, 1}, 1}, {{0, 2}, 5}, {{1, 2}, 6}, {{3, 4}, 1}, {{3, 5}, 5}, {{4, 5}, 6}});
+  for (std::size_t c = 100; c < 148; ++c) looks[8]->detail[c] += 3;
+  looks[8]->detail[17] += 40;
+  looks[8]->detail[238] += 40;
+  const auto nearest = NearestOfPairs({{{0, 1}, 1}, {{0, 2}, 5}, {{1, 2}, 6}, {{3, 4}, 1}, {{3, 5}, 5},
+                                       {{4, 5}, 6}, {{6, 7}, 1}, {{6, 8}, 5}, {{7, 8}, 6}});
   EXPECT_EQ(GroupRows(icons.size(), none, looks, nearest, kDefaultGroups, 2),
-            (std::vector<std::size_t>{1, 1, 1, 2, 2, 3}));
+            (std::vector<std::size_t>{1, 1, 1, 2, 2, 3, 4, 4, 4}));
 }
 
 // A series of twelve icons drawn at 64 px only, each row's nearest its

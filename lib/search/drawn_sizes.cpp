@@ -40,15 +40,32 @@ bool ScaledFrom(const IconLook& small, const IconLook& large) {
   return true;
 }
 
+// The number of cells in the smallest box of the detail map (whole rows
+// by whole columns) that holds every cell more than `levels` apart; 0 if
+// none is.
+int MovedCellsBox(const DetailMap& a, const DetailMap& b, int levels) {
+  int top = kDetailMapSide, bottom = -1, left = kDetailMapSide, right = -1;
+  for (int i = 0; i < kDetailMapSide * kDetailMapSide; ++i)
+    if (std::abs(a[i] - b[i]) > levels) {
+      top = std::min(top, i / kDetailMapSide);
+      bottom = std::max(bottom, i / kDetailMapSide);
+      left = std::min(left, i % kDetailMapSide);
+      right = std::max(right, i % kDetailMapSide);
+    }
+  return bottom < 0 ? 0 : (bottom - top + 1) * (right - left + 1);
+}
+
 // Whether two icons of one size look like two of a series drawn from one
-// source: few cells moved at all, or one far while most stay near. An icon
-// drawn anew, or a copy of another size's drawing, moves cells everywhere.
+// source: few cells moved at all, or one far while most stay near; and
+// what moved sits in one place. An icon drawn anew, or a copy of another
+// size's drawing, moves cells everywhere.
 bool SiblingsOfOneSource(const IconLook& a, const IconLook& b) {
   const DetailChange beyondStill(a.detail, b.detail, kShareStillLevels);
-  if (beyondStill.moved < kRedrawnMovedCells) return true;
   const DetailChange beyondNear(a.detail, b.detail, kShareNearLevels);
-  return beyondNear.most > kShareFarLevels &&
-         beyondNear.moved <= kDetailMapSide * kDetailMapSide - kShareNearCells;
+  const bool fewMoved = beyondStill.moved < kRedrawnMovedCells;
+  const bool oneFar = beyondNear.most > kShareFarLevels &&
+                      beyondNear.moved <= kDetailMapSide * kDetailMapSide - kShareNearCells;
+  return (fewMoved || oneFar) && MovedCellsBox(a.detail, b.detail, kSourceMovedLevels) <= kSourceBoxCells;
 }
 
 // A group's part in the joining: the sizes it was drawn at (of rows not

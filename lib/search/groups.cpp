@@ -45,7 +45,11 @@ IconLook MajorityLook(const std::vector<std::size_t>& rows,
 // apart, nearly all the rest still).
 constexpr int kRestLevels = 4, kRestingCells = 49;  // more than three quarters of 64
 constexpr int kStillLevels = 1, kStillCells = 54;   // all but ten
-constexpr int kCalmLevels = 2;  // no cell further: the same picture but for noise
+// No cell further: the same picture but for noise. A slight recolouring
+// (a channel moved by up to 15 levels) moves cells by up to 4 levels, and
+// a JPEG at quality 75 mostly no further; at 2, half of them counted every
+// bit and fell apart from their original in a series' chain.
+constexpr int kCalmLevels = 4;
 constexpr int kColourApartLevels = 50;
 
 struct GreyChange {

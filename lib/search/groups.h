@@ -19,7 +19,7 @@ namespace vexlor {
 //   root distance + signature_weight x signature distance <= most
 //
 // (the signature distance: differing bits of descriptors/icon_signature.h,
-// only the steady ones when no grey cell is more than 2 levels apart, as in
+// only the steady ones when no grey cell is more than 4 levels apart, as in
 // a recompressed copy), their grey maps do not differ in places (some cell
 // by more than detail_levels while more than three quarters of the cells,
 // 49 of 64, stay within 4 levels, or some cell by more than faint_levels
