@@ -28,6 +28,11 @@ void SortOnce(Sizes& sizes) {
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
 }
 
+// The size of a row's look; none for a row without one.
+std::optional<IconSize> SizeOf(const std::optional<IconLook>& look) {
+  return look ? SizeOf(*look) : std::nullopt;
+}
+
 std::uint64_t AreaOf(const IconLook& look) { return std::uint64_t{look.width} * look.height; }
 
 // Whether `small` is the picture of `large` at a smaller size: a copy
@@ -110,7 +115,7 @@ std::vector<SizedGroup> SizedGroupsOf(const std::vector<std::optional<IconLook>>
   for (std::size_t row = 0; row < group.size(); ++row) {
     const std::size_t g = group[row];
     if (g == 0) continue;
-    const std::optional<IconSize> size = looks[row] ? SizeOf(*looks[row]) : std::nullopt;
+    const std::optional<IconSize> size = SizeOf(looks[row]);
     if (!size || !std::binary_search(common.begin(), common.end(), *size))
       takesPart[g] = false;
     else
@@ -236,7 +241,7 @@ std::vector<IconSize> CommonIconSizes(const std::vector<std::optional<IconLook>>
   std::unordered_map<IconSize, std::size_t> rowsOfSize;
   std::size_t sized = 0;
   for (const std::optional<IconLook>& look : looks)
-    if (const std::optional<IconSize> size = look ? SizeOf(*look) : std::nullopt) {
+    if (const std::optional<IconSize> size = SizeOf(look)) {
       ++rowsOfSize[*size];
       ++sized;
     }
