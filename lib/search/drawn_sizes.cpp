@@ -60,17 +60,21 @@ int MovedCellsBox(const DetailMap& a, const DetailMap& b, int levels) {
   return bottom < 0 ? 0 : (bottom - top + 1) * (right - left + 1);
 }
 
+// Whether few cells moved at all between two detail maps, or one far while
+// most stay near.
+bool FewMovedOrOneFar(const DetailMap& a, const DetailMap& b) {
+  if (DetailChange(a, b, kShareStillLevels).moved < kRedrawnMovedCells) return true;
+  const DetailChange beyondNear(a, b, kShareNearLevels);
+  return beyondNear.most > kShareFarLevels &&
+         beyondNear.moved <= kDetailMapSide * kDetailMapSide - kShareNearCells;
+}
+
 // Whether two icons of one size look like two of a series drawn from one
-// source: few cells moved at all, or one far while most stay near; and
-// what moved sits in one place. An icon drawn anew, or a copy of another
-// size's drawing, moves cells everywhere.
+// source: FewMovedOrOneFar, and what moved sits in one place. An icon drawn
+// anew, or a copy of another size's drawing, moves cells everywhere.
 bool SiblingsOfOneSource(const IconLook& a, const IconLook& b) {
-  const DetailChange beyondStill(a.detail, b.detail, kShareStillLevels);
-  const DetailChange beyondNear(a.detail, b.detail, kShareNearLevels);
-  const bool fewMoved = beyondStill.moved < kRedrawnMovedCells;
-  const bool oneFar = beyondNear.most > kShareFarLevels &&
-                      beyondNear.moved <= kDetailMapSide * kDetailMapSide - kShareNearCells;
-  return (fewMoved || oneFar) && MovedCellsBox(a.detail, b.detail, kSourceMovedLevels) <= kSourceBoxCells;
+  return FewMovedOrOneFar(a.detail, b.detail) &&
+         MovedCellsBox(a.detail, b.detail, kSourceMovedLevels) <= kSourceBoxCells;
 }
 
 // A group's part in the joining: the sizes it was drawn at (of rows not
